@@ -1,6 +1,7 @@
 // dravel-hub's command line as parsed, and the program run as a process:
 // refusals with their exit status, and a server that says where it listens,
-// answers there and stops cleanly on SIGTERM.
+// answers there and stops cleanly on SIGTERM (on the test server's database
+// too when DRAVEL_HUB_TEST_DATABASE is set).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "apps/dravel-hub/command/hub_command_line.h"
 #include "apps/dravel-hub/hub.h"
 #include "hub_process.h"
+#include "hub_test_fixture.h"
 #include "support/render_process.h"
 
 namespace dravel::hub {
@@ -44,6 +46,8 @@ TEST(HubCommandLine, RefusesWhatIsNotACommand) {
       {{"serve", "--data", "d", "--bogus"}, "未知的选项"},
       {{"init", "--data", "d", "--port", "80"}, "未知的选项"},
       {{"serve", "--data="}, "--data"},
+      {{"serve", "--database", "mysql://h/db"}, "--database"},
+      {{"init", "--database"}, "缺少 URL"},
   };
   for (const Row& row : rows) {
     std::string trace;
@@ -70,6 +74,38 @@ TEST(HubCommandLine, TakesBothOptionForms) {
   EXPECT_EQ(command->connections_per_address, 4096u);
 }
 
+TEST(HubCommandLine, TakesADatabaseInsteadOfAFolder) {
+  std::string error;
+  const auto command = Parse({"serve", "--database=postgresql://hub@db.school/hub"}, error);
+  ASSERT_TRUE(command) << error;
+  EXPECT_TRUE(command->data.empty());
+  EXPECT_EQ(command->Location(), "postgresql://hub@db.school/hub");
+  EXPECT_FALSE(Parse({"serve", "--database", "postgres://u:s3cret@h/db",
+                      "--bogus=postgres://u:"
+                      "s3cret@h/db",
+                      "x"},
+                     error));
+  EXPECT_EQ(error.find("s3cret"), std::string::npos) << error;
+}
+
+TEST(UrlWithoutPassword, HidesThePasswordWhereverTheUrlHoldsIt) {
+  struct Row {
+    const char* url;
+    const char* shown;
+  } rows[] = {
+      {"postgresql://hub:s3cret@127.0.0.1:5432/hub", "postgresql://hub:***@127.0.0.1:5432/hub"},
+      {"postgresql://hub:p@ss@db/hub", "postgresql://hub:***@db/hub"},
+      {"postgresql://hub@db/hub?sslmode=require&password=s3cret",
+       "postgresql://hub@db/hub?sslmode=require&password=***"},
+      {"postgresql://hub@db:5432/hub", "postgresql://hub@db:5432/hub"},
+      {"postgresql://db/hub?user=a", "postgresql://db/hub?user=a"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.url);
+    EXPECT_EQ(UrlWithoutPassword(row.url), row.shown);
+  }
+}
+
 TEST(PasswordRefusal, CountsCharactersNotBytes) {
   struct Row {
     const char* password;
@@ -85,18 +121,29 @@ TEST(PasswordRefusal, CountsCharactersNotBytes) {
   }
 }
 
-class DravelHubProgram : public testing::Test {
+class DravelHubProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     data_ = fs::temp_directory_path() / ("dravel-hub-" + std::to_string(::getpid()));
     fs::remove_all(data_);
   }
   void TearDown() override { fs::remove_all(data_); }
+  // Where the hub is made: the data folder, or the test server's database.
+  std::string Where() const {
+    return location_.OnServer() ? "--database '" + location_.Location() + "'"
+                                : "--data " + data_.string();
+  }
   int Init() {
-    return RunCommand("printf 'a-long-password\\n' | " DRAVEL_HUB " init --data " + data_.string() +
+    return RunCommand("printf 'a-long-password\\n' | " DRAVEL_HUB " init " + Where() +
                       " >/dev/null 2>&1")
         .status;
   }
+  // What `serve` is given beside the data folder.
+  std::vector<std::string> Serving() const {
+    if (!location_.OnServer()) return {};
+    return {"--database", location_.Location()};
+  }
+  testing::TestLocation location_;
   fs::path data_;
 };
 
@@ -125,7 +172,7 @@ constexpr const char* kAskApi = "GET /api/x HTTP/1.1\r\nHost: h\r\nConnection: c
 
 TEST_F(DravelHubProgram, ServesWhereItSaysAndStopsCleanly) {
   ASSERT_EQ(Init(), 0);
-  ServeProcess serve(data_);
+  ServeProcess serve(data_, Serving());
   ASSERT_GT(serve.pid, 0);
   const int port = ListeningPort(serve);
   ASSERT_GT(port, 0);
@@ -138,7 +185,7 @@ TEST_F(DravelHubProgram, ServesTheSameDataAgainAfterBeingKilled) {
   ASSERT_EQ(Init(), 0);
   for (int life = 0; life < 2; ++life) {
     SCOPED_TRACE(life);
-    ServeProcess serve(data_);
+    ServeProcess serve(data_, Serving());
     const int port = ListeningPort(serve);
     ASSERT_GT(port, 0);
     EXPECT_TRUE(AskLocal(port, kAskApi).starts_with("HTTP/1.1 "));
