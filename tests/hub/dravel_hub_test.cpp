@@ -1,6 +1,7 @@
 // dravel-hub's command line as parsed, and the program run as a process:
 // refusals with their exit status, and a server that says where it listens,
-// answers there and stops cleanly on SIGTERM.
+// answers there and stops cleanly on SIGTERM (on the test server's database
+// too when DRAVEL_HUB_TEST_DATABASE is set).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "apps/dravel-hub/command/hub_command_line.h"
 #include "apps/dravel-hub/hub.h"
 #include "hub_process.h"
+#include "hub_test_fixture.h"
 #include "support/render_process.h"
 
 namespace dravel::hub {
@@ -44,6 +46,8 @@ TEST(HubCommandLine, RefusesWhatIsNotACommand) {
       {{"serve", "--data", "d", "--bogus"}, "未知的选项"},
       {{"init", "--data", "d", "--port", "80"}, "未知的选项"},
       {{"serve", "--data="}, "--data"},
+      {{"serve", "--database", "mysql://h/db"}, "--database"},
+      {{"init", "--database"}, "缺少 URL"},
       {{"serve", "--data", "d", "extra"}, "多余的参数"},
       {{"teacher"}, "teacher add"},
       {{"teacher", "remove", "--data", "d"}, "teacher add"},
@@ -79,6 +83,41 @@ TEST(HubCommandLine, TakesBothOptionForms) {
   EXPECT_EQ(command->connections_per_address, 4096u);
 }
 
+TEST(HubCommandLine, TakesADatabaseInsteadOfAFolder) {
+  std::string error;
+  const auto command = Parse({"serve", "--database=postgresql://hub@db.school/hub"}, error);
+  ASSERT_TRUE(command) << error;
+  EXPECT_TRUE(command->data.empty());
+  EXPECT_EQ(command->Location(), "postgresql://hub@db.school/hub");
+  EXPECT_FALSE(Parse({"serve", "--database", "postgres://u:s3cret@h/db",
+                      "--bogus=postgres://u:"
+                      "s3cret@h/db",
+                      "x"},
+                     error));
+  EXPECT_EQ(error.find("s3cret"), std::string::npos) << error;
+}
+
+TEST(UrlWithoutPassword, HidesThePasswordWhereverTheUrlHoldsIt) {
+  struct Row {
+    const char* url;
+    const char* shown;
+  } rows[] = {
+      {"postgresql://hub:s3cret@127.0.0.1:5432/hub", "postgresql://hub:***@127.0.0.1:5432/hub"},
+      {"postgresql://hub:p@ss@db/hub", "postgresql://hub:***@db/hub"},
+      {"postgresql://hub@db/hub?sslmode=require&password=s3cret",
+       "postgresql://hub@db/hub?sslmode=require&password=***"},
+      {"postgresql://hub@db:5432/hub", "postgresql://hub@db:5432/hub"},
+      {"postgresql://db/hub?user=a", "postgresql://db/hub?user=a"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.url);
+    EXPECT_EQ(UrlWithoutPassword(row.url), row.shown);
+  }
+  const OpenedStore unreadable = OpenStore("postgresql://hub:s3cret@[::1/hub");
+  EXPECT_FALSE(unreadable.store);
+  EXPECT_EQ(unreadable.error.find("s3cret"), std::string::npos) << unreadable.error;
+}
+
 TEST(HubCommandLine, TakesATeachersNameAfterTheOptions) {
   std::string error;
   auto command = Parse({"teacher", "add", "--admin", "--data=class", "王老师"}, error);
@@ -107,18 +146,29 @@ TEST(PasswordRefusal, CountsCharactersNotBytes) {
   }
 }
 
-class DravelHubProgram : public testing::Test {
+class DravelHubProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     data_ = fs::temp_directory_path() / ("dravel-hub-" + std::to_string(::getpid()));
     fs::remove_all(data_);
   }
   void TearDown() override { fs::remove_all(data_); }
+  // Where the hub is made: the data folder, or the test server's database.
+  std::string Where() const {
+    return location_.OnServer() ? "--database '" + location_.Location() + "'"
+                                : "--data " + data_.string();
+  }
   int Init() {
-    return RunCommand("printf 'a-long-password\\n' | " DRAVEL_HUB " init --data " + data_.string() +
+    return RunCommand("printf 'a-long-password\\n' | " DRAVEL_HUB " init " + Where() +
                       " >/dev/null 2>&1")
         .status;
   }
+  // What `serve` is given beside the data folder.
+  std::vector<std::string> Serving() const {
+    if (!location_.OnServer()) return {};
+    return {"--database", location_.Location()};
+  }
+  testing::TestLocation location_;
   fs::path data_;
 };
 
@@ -144,7 +194,7 @@ TEST_F(DravelHubProgram, RefusesBadUsageAndShortPasswords) {
 }
 
 TEST_F(DravelHubProgram, AddsTeachersWithNamesOfTheirOwn) {
-  const std::string add = "| " DRAVEL_HUB " teacher add --data " + data_.string() + " ";
+  const std::string add = "| " DRAVEL_HUB " teacher add " + Where() + " ";
   struct Row {
     std::string command;
     int status;
@@ -165,17 +215,24 @@ TEST_F(DravelHubProgram, AddsTeachersWithNamesOfTheirOwn) {
     }
     EXPECT_EQ(RunCommand(rows[i].command + " >/dev/null 2>&1").status, rows[i].status);
   }
-  const auto listed = RunCommand(DRAVEL_HUB " teacher list --data " + data_.string());
+  const auto listed = RunCommand(DRAVEL_HUB " teacher list " + Where());
   EXPECT_EQ(listed.status, 0);
-  EXPECT_EQ(listed.out,
-            "1\t老师\t0 个班级\n2\t王老师\t0 个班级\n3\t教务处\t0 个班级\t学校管理员\n");
+  // A server database's ids may skip the one a refused name would have had.
+  std::string without_ids;
+  for (size_t line = 0; line < listed.out.size();) {
+    const size_t end = listed.out.find('\n', line);
+    const size_t tab = listed.out.find('\t', line);
+    without_ids += listed.out.substr(tab + 1, end + 1 - (tab + 1));
+    line = end == std::string::npos ? end : end + 1;
+  }
+  EXPECT_EQ(without_ids, "老师\t0 个班级\n王老师\t0 个班级\n教务处\t0 个班级\t学校管理员\n");
 }
 
 constexpr const char* kAskApi = "GET /api/x HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n";
 
 TEST_F(DravelHubProgram, ServesWhereItSaysAndStopsCleanly) {
   ASSERT_EQ(Init(), 0);
-  ServeProcess serve(data_);
+  ServeProcess serve(data_, Serving());
   ASSERT_GT(serve.pid, 0);
   const int port = ListeningPort(serve);
   ASSERT_GT(port, 0);
@@ -188,7 +245,7 @@ TEST_F(DravelHubProgram, ServesTheSameDataAgainAfterBeingKilled) {
   ASSERT_EQ(Init(), 0);
   for (int life = 0; life < 2; ++life) {
     SCOPED_TRACE(life);
-    ServeProcess serve(data_);
+    ServeProcess serve(data_, Serving());
     const int port = ListeningPort(serve);
     ASSERT_GT(port, 0);
     EXPECT_TRUE(AskLocal(port, kAskApi).starts_with("HTTP/1.1 "));
